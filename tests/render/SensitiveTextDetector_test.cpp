@@ -1,0 +1,195 @@
+#include "render/SensitiveTextDetector.h"
+
+#include "fakes/FakeTextRecognizer.h"
+#include "support/LogCapture.h"
+#include "support/Wait.h"
+
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A recognised line whose characters share `box` evenly; blanks get no box.
+RecognizedLine lineOf(const QString& text, QRectF box = QRectF(0.1, 0.2, 0.5, 0.02))
+{
+    RecognizedLine line { text, box, {} };
+    const qreal step = box.width() / std::max<qsizetype>(1, text.size());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        line.charBoxes.append(text[i] == u' ' ? QRectF() : QRectF(box.x() + i * step, box.y(), step, box.height()));
+    return line;
+}
+
+QList<std::pair<RedactionKind, QString>> matchesIn(const QString& text)
+{
+    QList<std::pair<RedactionKind, QString>> out;
+    for (const SensitiveMatch& m : findSensitiveMatches(text))
+        out.append({ m.kind, text.mid(m.start, m.length) });
+    return out;
+}
+
+using Matches = QList<std::pair<RedactionKind, QString>>;
+
+} // namespace
+
+TEST(SensitiveTextPatterns, FindEachKindAsTheSystemDoes)
+{
+    // Case-insensitive e-mail, in capitals and in lower case.
+    EXPECT_EQ(matchesIn("JOHN.APPLESEED@EXAMPLE.COM"), (Matches { { RedactionKind::email, "JOHN.APPLESEED@EXAMPLE.COM" } }));
+    EXPECT_EQ(matchesIn("mail john.appleseed@example.com now"),
+        (Matches { { RedactionKind::email, "john.appleseed@example.com" } }));
+    // The phone pattern is anchored: alone on its line it matches, inside a sentence it does not.
+    EXPECT_EQ(matchesIn("(555) 123-4567"), (Matches { { RedactionKind::phone, "(555) 123-4567" } }));
+    EXPECT_TRUE(matchesIn("Call me at (555) 123-4567 today").isEmpty());
+    // No octet check.
+    EXPECT_EQ(matchesIn("999.999.999.999"), (Matches { { RedactionKind::ip, "999.999.999.999" } }));
+    // Commas count as digits; one blank may follow the sign.
+    EXPECT_EQ(matchesIn(u"\u20AC1234,56"_qs), (Matches { { RedactionKind::money, u"\u20AC1234,56"_qs } }));
+    EXPECT_EQ(matchesIn("$ 1,234.56"), (Matches { { RedactionKind::money, "$ 1,234.56" } }));
+    EXPECT_EQ(matchesIn(u"\u00A3250 due"_qs), (Matches { { RedactionKind::money, u"\u00A3250"_qs } }));
+    // Any run of 32 letters and digits is a key; the named key forms need fewer.
+    EXPECT_EQ(matchesIn("a1b2c3d4e5f6g7h8i9j0k1l2m3n4o5p6"),
+        (Matches { { RedactionKind::apiKey, "a1b2c3d4e5f6g7h8i9j0k1l2m3n4o5p6" } }));
+    EXPECT_EQ(matchesIn("key=sk-abcdefghij0123456789"), (Matches { { RedactionKind::apiKey, "sk-abcdefghij0123456789" } }));
+    EXPECT_EQ(matchesIn("AKIAIOSFODNN7EXAMPLE"), (Matches { { RedactionKind::apiKey, "AKIAIOSFODNN7EXAMPLE" } }));
+    EXPECT_TRUE(matchesIn("sk-test a1b2c3d4e5f6g7h8i9j0k1l2m3n4o5p").isEmpty()); // short key, 31-character run
+    // Four groups of four digits are one card, and nothing else.
+    EXPECT_EQ(matchesIn("4111 1111 1111 1111"), (Matches { { RedactionKind::card, "4111 1111 1111 1111" } }));
+    EXPECT_TRUE(matchesIn("Order #48213 on 2024-03-15, 45.6%").isEmpty());
+}
+
+TEST(SensitiveTextPatterns, OneLineMayHoldSeveralKindsInDeclarationOrder)
+{
+    EXPECT_EQ(matchesIn("10.0.0.1 jane@acme.io 10.0.0.2 bob@acme.io $5"),
+        (Matches { { RedactionKind::email, "jane@acme.io" }, { RedactionKind::email, "bob@acme.io" },
+            { RedactionKind::ip, "10.0.0.1" }, { RedactionKind::ip, "10.0.0.2" }, { RedactionKind::money, "$5" } }));
+    // Offsets are UTF-16 units: text before the match outside the basic plane shifts it by two.
+    const QString text = u"\U0001F600 a@b.co"_qs;
+    const QList<SensitiveMatch> m = findSensitiveMatches(text);
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_EQ(m[0].start, 3);
+    EXPECT_EQ(m[0].length, 6);
+}
+
+TEST(DetectSensitiveText, BoxIsTheMatchedCharactersGrownAndNotClamped)
+{
+    // "ip 1.2.3.4": ten units over x 0..0.5, so 0.05 each; the address is units 3..9.
+    const DetectionResult result = detectSensitiveText({ lineOf("ip 1.2.3.4", QRectF(0.0, 0.0, 0.5, 0.02)) });
+    ASSERT_EQ(result.size(), 1u);
+    const QList<QRectF>& ips = result.at(RedactionKind::ip);
+    ASSERT_EQ(ips.size(), 1);
+    EXPECT_NEAR(ips[0].left(), 0.15 - 0.004, 1e-9);
+    EXPECT_NEAR(ips[0].right(), 0.5 + 0.004, 1e-9);
+    EXPECT_NEAR(ips[0].top(), -0.006, 1e-9); // at the edge it grows past 0
+    EXPECT_NEAR(ips[0].bottom(), 0.026, 1e-9);
+}
+
+TEST(DetectSensitiveText, TheLineBoxStandsInWhenCharactersHaveNone)
+{
+    RecognizedLine line { "10.1.1.1", QRectF(0.5, 0.5, 0.2, 0.1), {} };
+    const DetectionResult result = detectSensitiveText({ line });
+    ASSERT_EQ(result.at(RedactionKind::ip).size(), 1);
+    EXPECT_EQ(result.at(RedactionKind::ip)[0], QRectF(0.5, 0.5, 0.2, 0.1).adjusted(-0.004, -0.006, 0.004, 0.006));
+}
+
+TEST(DetectSensitiveText, ListsFollowTheLinesAndKindsWithoutMatchesAreAbsent)
+{
+    EXPECT_TRUE(detectSensitiveText({}).empty());
+    EXPECT_TRUE(detectSensitiveText({ lineOf("nothing to see here") }).empty());
+    const DetectionResult result = detectSensitiveText({ lineOf("a@b.co", QRectF(0, 0.1, 0.1, 0.01)),
+        lineOf("x", QRectF(0, 0.2, 0.1, 0.01)), lineOf("c@d.co", QRectF(0, 0.3, 0.1, 0.01)) });
+    ASSERT_EQ(result.size(), 1u);
+    ASSERT_EQ(result.at(RedactionKind::email).size(), 2);
+    EXPECT_LT(result.at(RedactionKind::email)[0].top(), result.at(RedactionKind::email)[1].top());
+}
+
+TEST(DetectSensitiveText, SharedPatternsServeDetectionsOnManyThreads)
+{
+    const QList<RecognizedLine> lines { lineOf("jane@acme.io paid $12.50 from 10.0.0.7"), lineOf("(555) 123-4567"),
+        lineOf("4111 1111 1111 1111"), lineOf("token a1b2c3d4e5f6g7h8i9j0k1l2m3n4o5p6q7") };
+    const DetectionResult expected = detectSensitiveText(lines);
+    QList<QFuture<bool>> runs;
+    for (int t = 0; t < 8; ++t) {
+        runs.append(QtConcurrent::run([&] {
+            for (int i = 0; i < 200; ++i)
+                if (detectSensitiveText(lines) != expected)
+                    return false;
+            return true;
+        }));
+    }
+    for (auto& run : runs)
+        EXPECT_TRUE(run.result());
+}
+
+TEST(RunSensitiveTextDetection, CompletesOnceOnTheMainThreadWithoutBlockingIt)
+{
+    FakeTextRecognizer recognizer;
+    recognizer.answerWith({ lineOf("mail jane@acme.io") });
+    recognizer.hold = true;
+    QObject receiver;
+    int calls = 0;
+    DetectionResult got;
+    QThread* thread = nullptr;
+    runSensitiveTextDetection(QImage(40, 30, QImage::Format_RGB32), &receiver, [&](DetectionResult r) {
+        ++calls;
+        got = std::move(r);
+        thread = QThread::currentThread();
+    }, recognizer);
+    // The recognition is still held: the call has returned and nothing was delivered.
+    EXPECT_EQ(calls, 0);
+    recognizer.gate.release();
+    ASSERT_TRUE(waitUntil([&] { return calls > 0; }));
+    spin(50);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(thread, QCoreApplication::instance()->thread());
+    EXPECT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[RedactionKind::email].size(), 1);
+    EXPECT_EQ(recognizer.lastSize, QSize(40, 30));
+}
+
+// The Part leaves the completion uncalled on these paths, so a shot would never be presented;
+// here it always completes, with an empty result, after one log line.
+TEST(RunSensitiveTextDetection, FailureAndMissingBitmapCompleteEmptyAfterOneLogLine)
+{
+    FakeTextRecognizer recognizer;
+    recognizer.failWith("engine missing");
+    LogCapture log;
+    QObject receiver;
+    int calls = 0;
+    DetectionResult got { { RedactionKind::ip, {} } };
+    const auto completion = [&](DetectionResult r) {
+        ++calls;
+        got = std::move(r);
+    };
+    runSensitiveTextDetection(QImage(10, 10, QImage::Format_RGB32), &receiver, completion, recognizer);
+    ASSERT_TRUE(waitUntil([&] { return calls == 1; }));
+    EXPECT_TRUE(got.empty());
+    EXPECT_EQ(log.count("text recognition failed: engine missing"), 1);
+
+    got = { { RedactionKind::ip, {} } };
+    runSensitiveTextDetection(QImage(), &receiver, completion, recognizer);
+    ASSERT_TRUE(waitUntil([&] { return calls == 2; }));
+    EXPECT_TRUE(got.empty());
+    EXPECT_EQ(log.count("text recognition skipped"), 1);
+    EXPECT_EQ(recognizer.calls, 1); // the null image never reached the recogniser
+    spin(30);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(RunSensitiveTextDetection, IsDroppedWhenTheReceiverIsGone)
+{
+    FakeTextRecognizer recognizer;
+    recognizer.answerWith({ lineOf("a@b.co") });
+    recognizer.hold = true;
+    auto receiver = std::make_unique<QObject>();
+    int calls = 0;
+    runSensitiveTextDetection(QImage(8, 8, QImage::Format_RGB32), receiver.get(), [&](DetectionResult) { ++calls; },
+        recognizer);
+    receiver.reset();
+    recognizer.gate.release();
+    ASSERT_TRUE(waitUntil([&] { return recognizer.calls == 1; }));
+    spin(100);
+    EXPECT_EQ(calls, 0);
+}
