@@ -376,3 +376,78 @@ TEST(TesseractTextRecognizer, LoadsEnginesOnDemandAndGivesSparesBack)
     EXPECT_EQ(texts(b.result()), texts(read));
     EXPECT_LE(own.engineCount(), 8);
 }
+
+namespace {
+
+void addGrain(QImage& image, const QRect& area, int amplitude, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const auto n = [&](int c) { return std::clamp(c + int(random.bounded(2 * amplitude + 1)) - amplitude, 0, 255); };
+            row[x] = qRgb(n(qRed(row[x])), n(qGreen(row[x])), n(qBlue(row[x])));
+        }
+    }
+}
+
+void drawLines(QImage& image, QPoint at, int pixels, const QColor& colour, const QStringList& lines)
+{
+    QPainter p(&image);
+    QFont f(QStringLiteral("DejaVu Sans Mono"));
+    f.setPixelSize(pixels);
+    p.setFont(f);
+    p.setPen(colour);
+    for (const QString& line : lines) {
+        p.drawText(at, line);
+        at.ry() += pixels * 2;
+    }
+}
+
+} // namespace
+
+// Grain around a flat window (a wallpaper) must not cost the window's small, dim text its edges,
+// and small text under grain all over is still read, without reading grain as amounts.
+TEST(TesseractTextRecognizer, ReadsSmallTextOnAndUnderGrain)
+{
+    QImage desktop(900, 360, QImage::Format_RGB32);
+    desktop.fill(QColor(0x7a, 0x5c, 0x8e));
+    addGrain(desktop, desktop.rect(), 12, 3);
+    QPainter(&desktop).fillRect(QRect(200, 60, 560, 220), QColor(0x25, 0x27, 0x30));
+    drawLines(desktop, { 216, 100 }, 11, QColor(0xa8, 0xac, 0xb4),
+        { "$ curl -H 'X-Key: AKIAG3TJVJXRUMZJKWSB'", "$ ping 10.200.116.150", "mail kmoretti25@fabrikam.dev" });
+    const DetectionResult onDesktop = detectSensitiveText(recognizer().recognize(desktop).lines);
+    EXPECT_EQ(onDesktop.count(RedactionKind::apiKey), 1u);
+    EXPECT_EQ(onDesktop.count(RedactionKind::ip), 1u);
+    EXPECT_EQ(onDesktop.count(RedactionKind::email), 1u);
+
+    QImage terminal(900, 200, QImage::Format_RGB32);
+    terminal.fill(QColor(0x1e, 0x1f, 0x29));
+    drawLines(terminal, { 16, 40 }, 12, QColor(0xc8, 0xcc, 0xd4),
+        { "2024-05-27T20:09:41Z auth ok client=10.79.149.221", "2024-07-19T22:14:20Z notify noor+status@globex.com",
+            "2024-07-26T10:43:47Z order 28315 total 1,862.91" });
+    addGrain(terminal, terminal.rect(), 12, 4);
+    const DetectionResult grainy = detectSensitiveText(recognizer().recognize(terminal).lines);
+    EXPECT_EQ(grainy.count(RedactionKind::ip), 1u);
+    EXPECT_EQ(grainy.count(RedactionKind::email), 1u);
+    EXPECT_EQ(grainy.count(RedactionKind::money), 0u);
+    EXPECT_EQ(grainy.count(RedactionKind::card), 0u);
+}
+
+// The engine often leaves an underscore out of monospaced text; its cell is then no blank, or an
+// address would be found without its first part ("elena" left readable).
+TEST(TesseractTextRecognizer, UnderscoresInMonospacedTextStayInTheirToken)
+{
+    QImage image(1200, 160, QImage::Format_RGB32);
+    image.fill(QColor(0xfa, 0xfa, 0xfa));
+    drawLines(image, { 20, 50 }, 28, QColor(0x6e, 0x76, 0x81), { "// contact elena_sharma@acme.io", "// owner victor_schmidt@mailbox.net" });
+    const TextRecognition r = recognizer().recognize(image);
+    const QString all = texts(r).join(u'\n');
+    EXPECT_FALSE(all.contains(QStringLiteral("elena sharma"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("victor schmidt"))) << all.toStdString();
+    const DetectionResult result = detectSensitiveText(r.lines);
+    ASSERT_EQ(result.count(RedactionKind::email), 1u);
+    ASSERT_EQ(result.at(RedactionKind::email).size(), 2);
+    for (const QRectF& box : result.at(RedactionKind::email))
+        EXPECT_LT(box.left() * image.width(), 20 + 11 * 17) << "the box starts at the address's first letter";
+}
