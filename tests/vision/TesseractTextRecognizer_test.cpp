@@ -379,18 +379,6 @@ TEST(TesseractTextRecognizer, LoadsEnginesOnDemandAndGivesSparesBack)
 
 namespace {
 
-void addGrain(QImage& image, const QRect& area, int amplitude, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const auto n = [&](int c) { return std::clamp(c + int(random.bounded(2 * amplitude + 1)) - amplitude, 0, 255); };
-            row[x] = qRgb(n(qRed(row[x])), n(qGreen(row[x])), n(qBlue(row[x])));
-        }
-    }
-}
-
 void drawLines(QImage& image, QPoint at, int pixels, const QColor& colour, const QStringList& lines)
 {
     QPainter p(&image);
@@ -412,7 +400,7 @@ TEST(TesseractTextRecognizer, ReadsSmallTextOnAndUnderGrain)
 {
     QImage desktop(900, 360, QImage::Format_RGB32);
     desktop.fill(QColor(0x7a, 0x5c, 0x8e));
-    addGrain(desktop, desktop.rect(), 12, 3);
+    desktop = withGrain(desktop, 12, 3);
     QPainter(&desktop).fillRect(QRect(200, 60, 560, 220), QColor(0x25, 0x27, 0x30));
     drawLines(desktop, { 216, 100 }, 11, QColor(0xa8, 0xac, 0xb4),
         { "$ curl -H 'X-Key: AKIAG3TJVJXRUMZJKWSB'", "$ ping 10.200.116.150", "mail kmoretti25@fabrikam.dev" });
@@ -426,7 +414,7 @@ TEST(TesseractTextRecognizer, ReadsSmallTextOnAndUnderGrain)
     drawLines(terminal, { 16, 40 }, 12, QColor(0xc8, 0xcc, 0xd4),
         { "2024-05-27T20:09:41Z auth ok client=10.79.149.221", "2024-07-19T22:14:20Z notify noor+status@globex.com",
             "2024-07-26T10:43:47Z order 28315 total 1,862.91" });
-    addGrain(terminal, terminal.rect(), 12, 4);
+    terminal = withGrain(terminal, 12, 4);
     const DetectionResult grainy = detectSensitiveText(recognizer().recognize(terminal).lines);
     EXPECT_EQ(grainy.count(RedactionKind::ip), 1u);
     EXPECT_EQ(grainy.count(RedactionKind::email), 1u);
