@@ -91,7 +91,7 @@ TEST(DetectSensitiveText, TheLineBoxStandsInWhenCharactersHaveNone)
     RecognizedLine line { "10.1.1.1", QRectF(0.5, 0.5, 0.2, 0.1), {} };
     const DetectionResult result = detectSensitiveText({ line });
     ASSERT_EQ(result.at(RedactionKind::ip).size(), 1);
-    EXPECT_EQ(result.at(RedactionKind::ip)[0], QRectF(0.5, 0.5, 0.2, 0.1).adjusted(-0.004, -0.006, 0.004, 0.006));
+    EXPECT_EQ(result.at(RedactionKind::ip)[0], QRectF(0.5, 0.5, 0.2, 0.1).adjusted(-0.004, -0.015, 0.004, 0.03));
 }
 
 TEST(DetectSensitiveText, ListsFollowTheLinesAndKindsWithoutMatchesAreAbsent)
@@ -217,4 +217,26 @@ TEST(DetectSensitiveText, BoxCoversTheWholeTokenAndAnItemReadTwiceCountsOnce)
     // Two different items on one line stay two.
     const DetectionResult two = detectSensitiveText({ lineOf("10.1.2.3 and 10.4.5.6", QRectF(0.1, 0.5, 0.4, 0.02)) });
     EXPECT_EQ(two.at(RedactionKind::ip).size(), 2);
+}
+
+// What a box leaves out stays readable: a misread bracket glued inside a key does not end the
+// token, a call's name before it is not swallowed, and a tall line's box reaches the tail of a
+// comma hanging below its digits.
+TEST(DetectSensitiveText, BoxReachesPastMisreadBracketsAndBelowTheBaseline)
+{
+    // 40 units of 0.01 from x 0.1: the key is units 4..39, of which the pattern takes 4..35.
+    const QString glued = "key ghp_ox6gm3X2Zr2UrQVWkiPdhUnDTEoP]jBY";
+    const DetectionResult key = detectSensitiveText({ lineOf(glued, QRectF(0.1, 0.1, 0.4, 0.02)) });
+    ASSERT_EQ(key.at(RedactionKind::apiKey).size(), 1);
+    EXPECT_NEAR(key.at(RedactionKind::apiKey)[0].right(), 0.5 + 0.004, 1e-9);
+    const QString call = "f(ghp_ox6gm3X2Zr2UrQVWkiPdhUnDTEoPjjBY);";
+    const DetectionResult inCall = detectSensitiveText({ lineOf(call, QRectF(0.1, 0.1, 0.4, 0.02)) });
+    ASSERT_EQ(inCall.at(RedactionKind::apiKey).size(), 1);
+    EXPECT_NEAR(inCall.at(RedactionKind::apiKey)[0].left(), 0.12 - 0.004, 1e-9);
+    EXPECT_NEAR(inCall.at(RedactionKind::apiKey)[0].right(), 0.48 + 0.004, 1e-9);
+
+    const DetectionResult tall = detectSensitiveText({ lineOf("€5642,62", QRectF(0.3, 0.4, 0.2, 0.1)) });
+    ASSERT_EQ(tall.at(RedactionKind::money).size(), 1);
+    EXPECT_NEAR(tall.at(RedactionKind::money)[0].top(), 0.4 - 0.015, 1e-9);
+    EXPECT_NEAR(tall.at(RedactionKind::money)[0].bottom(), 0.5 + 0.03, 1e-9);
 }
