@@ -62,9 +62,26 @@ TEST(ConfusedCharacters, AKeyPrefixReadWithALongOrDoubledDashGetsItsHyphenAndOne
     EXPECT_EQ(doubled.charBoxes.at(9), QRectF(90, 0, 18, 12));
     EXPECT_EQ(doubled.charBoxes.at(10), QRectF(110, 0, 8, 12));
 
+    // An access key a character long, and an address's @ with a bracket before it: one character
+    // fewer, and the box of the character kept covers the one dropped.
+    RecognizedLine access = line(QStringLiteral("Bearer AKITATJSKVIE22MWU7Q5T\""));
+    mendConfusedCharacters(access);
+    EXPECT_EQ(access.text, "Bearer AKIATJSKVIE22MWU7Q5T\"");
+    ASSERT_EQ(access.charBoxes.size(), access.text.size());
+    EXPECT_EQ(access.charBoxes.at(9), QRectF(90, 0, 18, 12));
+    RecognizedLine longer = line(QStringLiteral("\"AKTAYDS5S9P5G2Z95WE7D\""));
+    mendConfusedCharacters(longer);
+    EXPECT_EQ(longer.text, "\"AKIAYDS5S9P5G2Z95WE7\"");
+    EXPECT_EQ(longer.charBoxes.at(20), QRectF(200, 0, 18, 12));
+    RecognizedLine bracket = line(QStringLiteral("mail esharma93(@mailbox.net"));
+    mendConfusedCharacters(bracket);
+    EXPECT_EQ(bracket.text, "mail esharma93@mailbox.net");
+    EXPECT_EQ(bracket.charBoxes.at(14), QRectF(140, 0, 18, 12));
+
     // Too short to be a key, or no key prefix: left as read.
     for (const QString& text : { QStringLiteral(u"ask\u2014me later about it all please"), QStringLiteral(u"sk\u2014short one"),
-             QStringLiteral(u"risk\u2014averseAndCarefulPeople") }) {
+             QStringLiteral(u"risk\u2014averseAndCarefulPeople"),
+             QStringLiteral("AKIA1234567890ABCDEFG1 and AKIA1234567890ABCDE"), QStringLiteral("call(@handler.on) f(@x.io)") }) {
         RecognizedLine l = line(text);
         mendConfusedCharacters(l);
         EXPECT_EQ(l.text, text) << text.toStdString();
