@@ -50,6 +50,14 @@ TEST(ConfusedCharacters, MendsLookAlikesWhereTheContextLeavesNoDoubt)
     EXPECT_EQ(mended("to=felix.silva@example.com.au"), "to=felix.silva@example.com.au");
     EXPECT_EQ(mended("cd ~/projects/lumaforge-release-2026"), "cd ~/projects/lumaforge-release-2026");
     EXPECT_EQ(mended("Total S 5,624.31"), "Total $ 5,624.31");
+    // A slashed zero before an address's @ read as a second @, a straight-stemmed 7 read as a slash
+    // before it, after a currency sign, in an access key or among a card's digits.
+    EXPECT_EQ(mended("reply-to <lkeller4@@mail.example.de>"), "reply-to <lkeller40@mail.example.de>");
+    EXPECT_EQ(mended("isharma3/@mail.acme.co.nz"), "isharma37@mail.acme.co.nz");
+    EXPECT_EQ(mended("voconnor//@mail.acme.co.nz"), "voconnor77@mail.acme.co.nz");
+    EXPECT_EQ(mended(QStringLiteral(u"total=\u20AC/10.53")), QStringLiteral(u"total=\u20AC710.53"));
+    EXPECT_EQ(mended("api_key=AKIAZ7T724MJ3H/VLUUA ok"), "api_key=AKIAZ7T724MJ3H7VLUUA ok");
+    EXPECT_EQ(mended("| 5836/708344478313 |"), "| 58367708344478313 |");
 }
 
 TEST(ConfusedCharacters, AKeyPrefixReadWithALongOrDoubledDashGetsItsHyphenAndOneBox)
@@ -98,10 +106,40 @@ TEST(ConfusedCharacters, AKeyPrefixReadWithALongOrDoubledDashGetsItsHyphenAndOne
     EXPECT_EQ(bracket.text, "mail esharma93@mailbox.net");
     EXPECT_EQ(bracket.charBoxes.at(14), QRectF(140, 0, 18, 12));
 
+    // A longer vendor prefix: each run of one or two dashes becomes one hyphen over both boxes.
+    RecognizedLine vendor = line(QStringLiteral(u"KEY=sk-ant-\u2014api03-LToPqIicVMdMMwAiWEzzL"));
+    mendConfusedCharacters(vendor);
+    EXPECT_EQ(vendor.text, "KEY=sk-ant-api03-LToPqIicVMdMMwAiWEzzL");
+    ASSERT_EQ(vendor.charBoxes.size(), vendor.text.size());
+    EXPECT_EQ(vendor.charBoxes.at(10), QRectF(100, 0, 18, 12));
+    EXPECT_EQ(vendor.charBoxes.at(11), QRectF(120, 0, 8, 12));
+    RecognizedLine gitlab = line(QStringLiteral(u"Bearer glpat\u2014-QLfGxfQ3WDzNrjJBG8edjhHV4Ybz"));
+    mendConfusedCharacters(gitlab);
+    EXPECT_EQ(gitlab.text, "Bearer glpat-QLfGxfQ3WDzNrjJBG8edjhHV4Ybz");
+
+    // A phone number alone in its cell with its plus sign misread; a dotted address with a sliver
+    // read as a digit of its own: the narrowest digit goes, into its neighbour's box.
+    RecognizedLine star = line(QStringLiteral("*1.281.311.4602"));
+    mendConfusedCharacters(star);
+    EXPECT_EQ(star.text, "+1.281.311.4602");
+    RecognizedLine marked = line(QStringLiteral("+#1.225.419.6217"));
+    mendConfusedCharacters(marked);
+    EXPECT_EQ(marked.text, "+1.225.419.6217");
+    EXPECT_EQ(marked.charBoxes.at(0), QRectF(0, 0, 18, 12));
+    RecognizedLine sliver = line(QStringLiteral("ip=\"10.170.209.2356\""));
+    sliver.charBoxes[17] = QRectF(170, 0, 2, 12);
+    mendConfusedCharacters(sliver);
+    EXPECT_EQ(sliver.text, "ip=\"10.170.209.236\"");
+    EXPECT_EQ(sliver.charBoxes.at(16), QRectF(160, 0, 12, 12));
+
     // Too short to be a key, or no key prefix: left as read.
     for (const QString& text : { QStringLiteral(u"ask\u2014me later about it all please"), QStringLiteral(u"sk\u2014short one"),
              QStringLiteral(u"risk\u2014averseAndCarefulPeople"),
-             QStringLiteral("AKIA1234567890ABCDEFG1 and AKIA1234567890ABCDE"), QStringLiteral("call(@handler.on) f(@x.io)") }) {
+             QStringLiteral("AKIA1234567890ABCDEFG1 and AKIA1234567890ABCDE"), QStringLiteral("call(@handler.on) f(@x.io)"),
+             // Hyphenated words and dates, phone numbers that only look dotted, parts too large either way.
+             QStringLiteral(u"state-of-the-art\u2014implementationsofthings"), QStringLiteral(u"risk-\u2014averseandcarefulpeopleallround"),
+             QStringLiteral("+1.203.247.1866"), QStringLiteral("1.203.247.1866"), QStringLiteral("v1.2.3.4567"), QStringLiteral("10.1.2.3456"),
+             QStringLiteral("*1.281.311.4602 ext"), QStringLiteral("10.0.1024.2048") }) {
         RecognizedLine l = line(text);
         mendConfusedCharacters(l);
         EXPECT_EQ(l.text, text) << text.toStdString();
@@ -123,7 +161,10 @@ TEST(ConfusedCharacters, LeavesWordsKeysAndRealDigitsAlone)
              "loadGame.py userGuide.md", "GiantPanda.com",
              // A section or a size that is no amount.
              "\u00A7 12 of the act, \u00A7 3.1.4", "Size S 12.50", "S 1,200 units", "GREG.GOMEZ@EXAMPLE.COM", "a.Gb@example.com",
-             "WWW.GOOGLE.COM", "API.GITHUB.COM", "ORGANIC.COM", "MAIL.GMX.NET" }) {
+             "WWW.GOOGLE.COM", "API.GITHUB.COM", "ORGANIC.COM", "MAIL.GMX.NET",
+             // Slashes of dates, fractions, ports and paths, and a letter before a slash and an @.
+             "due 12/31/2026", "3/4 done, 13/80 ports", "https://x.io/@user/a@b.io", "user/@example.com",
+             "ratio 1920/1080 of" }) {
         EXPECT_EQ(mended(line), line) << line.toStdString();
     }
     const QString mixed = QStringLiteral("from 172.l6.O.1 via a@b.c0 and 1s");
