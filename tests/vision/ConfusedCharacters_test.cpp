@@ -58,6 +58,7 @@ TEST(ConfusedCharacters, MendsLookAlikesWhereTheContextLeavesNoDoubt)
     EXPECT_EQ(mended(QStringLiteral(u"total=\u20AC/10.53")), QStringLiteral(u"total=\u20AC710.53"));
     EXPECT_EQ(mended("api_key=AKIAZ7T724MJ3H/VLUUA ok"), "api_key=AKIAZ7T724MJ3H7VLUUA ok");
     EXPECT_EQ(mended("| 5836/708344478313 |"), "| 58367708344478313 |");
+    EXPECT_EQ(mended("payments: total=S17.18"), "payments: total=$17.18");
 }
 
 TEST(ConfusedCharacters, AKeyPrefixReadWithALongOrDoubledDashGetsItsHyphenAndOneBox)
@@ -106,6 +107,13 @@ TEST(ConfusedCharacters, AKeyPrefixReadWithALongOrDoubledDashGetsItsHyphenAndOne
     EXPECT_EQ(bracket.text, "mail esharma93@mailbox.net");
     EXPECT_EQ(bracket.charBoxes.at(14), QRectF(140, 0, 18, 12));
 
+    // An access key read two characters long after its prefix: still one key over the same span.
+    RecognizedLine twice = line(QStringLiteral("api_key=AKIAKI857051I801K11IZ0 ok"));
+    mendConfusedCharacters(twice);
+    EXPECT_EQ(twice.text, "api_key=AKIAKI857051I801K11I ok");
+    ASSERT_EQ(twice.charBoxes.size(), twice.text.size());
+    EXPECT_EQ(twice.charBoxes.at(27), QRectF(270, 0, 28, 12));
+
     // A longer vendor prefix: each run of one or two dashes becomes one hyphen over both boxes.
     RecognizedLine vendor = line(QStringLiteral(u"KEY=sk-ant-\u2014api03-LToPqIicVMdMMwAiWEzzL"));
     mendConfusedCharacters(vendor);
@@ -135,7 +143,7 @@ TEST(ConfusedCharacters, AKeyPrefixReadWithALongOrDoubledDashGetsItsHyphenAndOne
     // Too short to be a key, or no key prefix: left as read.
     for (const QString& text : { QStringLiteral(u"ask\u2014me later about it all please"), QStringLiteral(u"sk\u2014short one"),
              QStringLiteral(u"risk\u2014averseAndCarefulPeople"),
-             QStringLiteral("AKIA1234567890ABCDEFG1 and AKIA1234567890ABCDE"), QStringLiteral("call(@handler.on) f(@x.io)"),
+             QStringLiteral("AKIA1234567890ABCDEFG1234 and AKIA1234567890ABCDE"), QStringLiteral("call(@handler.on) f(@x.io)"),
              // Hyphenated words and dates, phone numbers that only look dotted, parts too large either way.
              QStringLiteral(u"state-of-the-art\u2014implementationsofthings"), QStringLiteral(u"risk-\u2014averseandcarefulpeopleallround"),
              QStringLiteral("+1.203.247.1866"), QStringLiteral("1.203.247.1866"), QStringLiteral("v1.2.3.4567"), QStringLiteral("10.1.2.3456"),
@@ -164,7 +172,7 @@ TEST(ConfusedCharacters, LeavesWordsKeysAndRealDigitsAlone)
              "WWW.GOOGLE.COM", "API.GITHUB.COM", "ORGANIC.COM", "MAIL.GMX.NET",
              // Slashes of dates, fractions, ports and paths, and a letter before a slash and an @.
              "due 12/31/2026", "3/4 done, 13/80 ports", "https://x.io/@user/a@b.io", "user/@example.com",
-             "ratio 1920/1080 of" }) {
+             "ratio 1920/1080 of", "size=S12", "SKU:S12.5" }) {
         EXPECT_EQ(mended(line), line) << line.toStdString();
     }
     const QString mixed = QStringLiteral("from 172.l6.O.1 via a@b.c0 and 1s");
