@@ -59,6 +59,9 @@ TEST(ConfusedCharacters, MendsLookAlikesWhereTheContextLeavesNoDoubt)
     EXPECT_EQ(mended("api_key=AKIAZ7T724MJ3H/VLUUA ok"), "api_key=AKIAZ7T724MJ3H7VLUUA ok");
     EXPECT_EQ(mended("| 5836/708344478313 |"), "| 58367708344478313 |");
     EXPECT_EQ(mended("payments: total=S17.18"), "payments: total=$17.18");
+    // An access key is capitals and digits only: every @ in it is a zero, however many, digits or none.
+    EXPECT_EQ(mended("\"AKTA@ZKISYSIASIZOKYI\""), "\"AKIA0ZKISYSIASIZOKYI\"");
+    EXPECT_EQ(mended("\"AKTA@Z101I@@L@IKLB52\""), "\"AKIA0Z101I00L0IKLB52\"");
 }
 
 TEST(ConfusedCharacters, AKeyPrefixReadWithALongOrDoubledDashGetsItsHyphenAndOneBox)
@@ -113,6 +116,9 @@ TEST(ConfusedCharacters, AKeyPrefixReadWithALongOrDoubledDashGetsItsHyphenAndOne
     EXPECT_EQ(twice.text, "api_key=AKIAKI857051I801K11I ok");
     ASSERT_EQ(twice.charBoxes.size(), twice.text.size());
     EXPECT_EQ(twice.charBoxes.at(27), QRectF(270, 0, 28, 12));
+    RecognizedLine signs = line(QStringLiteral("Bearer AKIAS@/7D3UY8EAPQ@BQKY"));
+    mendConfusedCharacters(signs);
+    EXPECT_EQ(signs.text, "Bearer AKIAS077D3UY8EAPQ0BQ");
 
     // A longer vendor prefix: each run of one or two dashes becomes one hyphen over both boxes.
     RecognizedLine vendor = line(QStringLiteral(u"KEY=sk-ant-\u2014api03-LToPqIicVMdMMwAiWEzzL"));
