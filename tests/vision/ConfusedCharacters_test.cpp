@@ -52,7 +52,7 @@ TEST(ConfusedCharacters, MendsLookAlikesWhereTheContextLeavesNoDoubt)
     EXPECT_EQ(mended("Total S 5,624.31"), "Total $ 5,624.31");
     // A slashed zero before an address's @ read as a second @, a straight-stemmed 7 read as a slash
     // before it, after a currency sign, in an access key or among a card's digits.
-    EXPECT_EQ(mended("reply-to <lkeller4@@mail.example.de>"), "reply-to <lkeller40@mail.example.de>");
+    EXPECT_EQ(mended("reply-to <npetroval@@umbrella.dev>"), "reply-to <npetroval0@umbrella.dev>");
     EXPECT_EQ(mended("isharma3/@mail.acme.co.nz"), "isharma37@mail.acme.co.nz");
     EXPECT_EQ(mended("voconnor//@mail.acme.co.nz"), "voconnor77@mail.acme.co.nz");
     EXPECT_EQ(mended(QStringLiteral(u"total=\u20AC/10.53")), QStringLiteral(u"total=\u20AC710.53"));
@@ -121,21 +121,21 @@ TEST(ConfusedCharacters, AKeyPrefixReadWithALongOrDoubledDashGetsItsHyphenAndOne
     EXPECT_EQ(signs.text, "Bearer AKIAS077D3UY8EAPQ0BQ");
 
     // A longer vendor prefix: each run of one or two dashes becomes one hyphen over both boxes.
-    RecognizedLine vendor = line(QStringLiteral(u"KEY=sk-ant-\u2014api03-LToPqIicVMdMMwAiWEzzL"));
+    RecognizedLine vendor = line(QStringLiteral(u"KEY=sk-svcacct-\u2014AFDwsDmZVpje2P9BqtaRH8P"));
     mendConfusedCharacters(vendor);
-    EXPECT_EQ(vendor.text, "KEY=sk-ant-api03-LToPqIicVMdMMwAiWEzzL");
+    EXPECT_EQ(vendor.text, "KEY=sk-svcacct-AFDwsDmZVpje2P9BqtaRH8P");
     ASSERT_EQ(vendor.charBoxes.size(), vendor.text.size());
-    EXPECT_EQ(vendor.charBoxes.at(10), QRectF(100, 0, 18, 12));
-    EXPECT_EQ(vendor.charBoxes.at(11), QRectF(120, 0, 8, 12));
+    EXPECT_EQ(vendor.charBoxes.at(14), QRectF(140, 0, 18, 12));
+    EXPECT_EQ(vendor.charBoxes.at(15), QRectF(160, 0, 8, 12));
     RecognizedLine gitlab = line(QStringLiteral(u"Bearer glpat\u2014-QLfGxfQ3WDzNrjJBG8edjhHV4Ybz"));
     mendConfusedCharacters(gitlab);
     EXPECT_EQ(gitlab.text, "Bearer glpat-QLfGxfQ3WDzNrjJBG8edjhHV4Ybz");
 
     // A phone number alone in its cell with its plus sign misread; a dotted address with a sliver
     // read as a digit of its own: the narrowest digit goes, into its neighbour's box.
-    RecognizedLine star = line(QStringLiteral("*1.281.311.4602"));
+    RecognizedLine star = line(QStringLiteral("*1.555.010.4477"));
     mendConfusedCharacters(star);
-    EXPECT_EQ(star.text, "+1.281.311.4602");
+    EXPECT_EQ(star.text, "+1.555.010.4477");
     RecognizedLine marked = line(QStringLiteral("+#1.225.419.6217"));
     mendConfusedCharacters(marked);
     EXPECT_EQ(marked.text, "+1.225.419.6217");
@@ -153,7 +153,7 @@ TEST(ConfusedCharacters, AKeyPrefixReadWithALongOrDoubledDashGetsItsHyphenAndOne
              // Hyphenated words and dates, phone numbers that only look dotted, parts too large either way.
              QStringLiteral(u"state-of-the-art\u2014implementationsofthings"), QStringLiteral(u"risk-\u2014averseandcarefulpeopleallround"),
              QStringLiteral("+1.203.247.1866"), QStringLiteral("1.203.247.1866"), QStringLiteral("v1.2.3.4567"), QStringLiteral("10.1.2.3456"),
-             QStringLiteral("*1.281.311.4602 ext"), QStringLiteral("10.0.1024.2048") }) {
+             QStringLiteral("*1.555.010.4477 ext"), QStringLiteral("10.0.1024.2048") }) {
         RecognizedLine l = line(text);
         mendConfusedCharacters(l);
         EXPECT_EQ(l.text, text) << text.toStdString();
