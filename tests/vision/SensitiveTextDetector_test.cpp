@@ -259,8 +259,9 @@ TEST(DetectSensitiveText, BoxReachesPastMisreadBracketsAndBelowTheBaseline)
     const QString call = "f(ghp_ox6gm3X2Zr2UrQVWkiPdhUnDTEoPjjBY);";
     const DetectionResult inCall = detectSensitiveText({ lineOf(call, QRectF(0.1, 0.1, 0.4, 0.02)) });
     ASSERT_EQ(inCall.at(RedactionKind::apiKey).size(), 1);
-    EXPECT_NEAR(inCall.at(RedactionKind::apiKey)[0].left(), 0.12 - 0.004, 1e-9);
-    EXPECT_NEAR(inCall.at(RedactionKind::apiKey)[0].right(), 0.48 + 0.004, 1e-9);
+    // The brackets glued to it are covered, the call's name is not.
+    EXPECT_NEAR(inCall.at(RedactionKind::apiKey)[0].left(), 0.11 - 0.004, 1e-9);
+    EXPECT_NEAR(inCall.at(RedactionKind::apiKey)[0].right(), 0.49 + 0.004, 1e-9);
 
     // The engine may give the last glyph's place to a quote glued after it: the quote is covered
     // too (20 units of 0.01 from x 0.1; the key is units 1..18).
@@ -275,21 +276,13 @@ TEST(DetectSensitiveText, BoxReachesPastMisreadBracketsAndBelowTheBaseline)
     EXPECT_NEAR(tall.at(RedactionKind::money)[0].bottom(), 0.5 + 0.04, 1e-9);
 }
 
-// A page that masks an address or a key already shows nothing to hide: stars read as stars or as
-// x are no address, and the stars of a key read as digits in ones and twos are no card number.
-// Real items beside them, or behind a stray star, still count.
-TEST(DetectSensitiveText, MaskedAddressesAndStarsReadAsDigitsAreNoFindings)
+// The stars of a masked key read as digits in ones and twos are no card number; real numbers
+// beside them still count. (Masked addresses have tests of their own.)
+TEST(DetectSensitiveText, StarsReadAsDigitsAreNoCardNumber)
 {
-    const QStringList masked { "user=f*xxx@exxx.au", "masked=t*x*x*@exxx*.au", "reply-to laxx@mxxx.de",
-        "access_key 4+ 44 44 44 44 44 4 4 4 GL9H" };
-    for (const QString& text : masked)
-        EXPECT_TRUE(detectSensitiveText({ lineOf(text) }).empty()) << text.toStdString();
-
-    const DetectionResult real = detectSensitiveText({ lineOf("to=maxx@example.com user=j***@e***.com", QRectF(0.1, 0.1, 0.5, 0.02)),
-        lineOf("*VOLKOV.LUCIA@EXAMPLE.COM.AU';", QRectF(0.1, 0.2, 0.5, 0.02)), lineOf("card 4111 1111 1111 1111", QRectF(0.1, 0.3, 0.5, 0.02)),
+    EXPECT_TRUE(detectSensitiveText({ lineOf("access_key 4+ 44 44 44 44 44 4 4 4 GL9H") }).empty());
+    const DetectionResult real = detectSensitiveText({ lineOf("card 4111 1111 1111 1111", QRectF(0.1, 0.3, 0.5, 0.02)),
         lineOf("card=4111111111111111", QRectF(0.1, 0.4, 0.5, 0.02)) });
-    ASSERT_EQ(real.count(RedactionKind::email), 1u);
-    EXPECT_EQ(real.at(RedactionKind::email).size(), 2);
     ASSERT_EQ(real.count(RedactionKind::card), 1u);
     EXPECT_EQ(real.at(RedactionKind::card).size(), 2);
 }
