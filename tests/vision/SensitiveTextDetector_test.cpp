@@ -1,9 +1,11 @@
 #include "vision/SensitiveTextDetector.h"
 
 #include "fakes/FakeTextRecognizer.h"
+#include "screens/RealShots.h"
 #include "support/LogCapture.h"
 #include "support/Wait.h"
 
+#include <QPainter>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 #include <gtest/gtest.h>
@@ -317,4 +319,98 @@ TEST(DetectSensitiveText, BarsAndStrayMarksPartCellsAndAPlusMakesNoAddress)
     EXPECT_TRUE(detectSensitiveText({ lineOf("- call 535.044.8975") }).count(RedactionKind::phone) == 0);
     EXPECT_TRUE(detectSensitiveText({ lineOf("a 535.044.8975") }).count(RedactionKind::phone) == 0);
     EXPECT_EQ(detectSensitiveText({ lineOf("from 1.155.010.170 now") }).count(RedactionKind::ip), 1u);
+}
+
+// A list's bullet before a phone number alone in its line is read as any mark, glued or spaced, or
+// as a lone e or o: the number is still found, and its box takes the bullet in. A word before it is
+// no bullet, and a key's prefix read a character long or short, or with a mark in it, is still a key.
+TEST(DetectSensitiveText, PhonesBehindBulletsAndMisreadAccessKeysAreFound)
+{
+    for (const QString text : { QStringLiteral(u"\u00A2 555-010-4477"), QStringLiteral(u"e (555) 010-4477"),
+             QStringLiteral(u">\u00BB +1 555 010 4477"), QStringLiteral(u"\u00A9555.010.4477"), QStringLiteral(u"+ 555 010 4477"),
+             QStringLiteral(u"o 555 010 4477"), QStringLiteral(u"e555-010-4477"), QStringLiteral(u"+] 608 210 4058"),
+             QStringLiteral(u"\u25E6 (555) 010-4477") }) {
+        const RecognizedLine line = lineOf(text);
+        const DetectionResult result = detectSensitiveText({ line });
+        ASSERT_EQ(result.count(RedactionKind::phone), 1u) << text.toStdString();
+        ASSERT_EQ(result.at(RedactionKind::phone).size(), 1) << text.toStdString();
+        EXPECT_LE(result.at(RedactionKind::phone).first().left(), line.charBoxes.first().left()) << text.toStdString();
+    }
+    for (const QString text : { "call 555-010-4477", "ab 555-010-4477", "x 555-010-4477", "e 555-010-4477 today" })
+        EXPECT_EQ(detectSensitiveText({ lineOf(text) }).count(RedactionKind::phone), 0u) << text.toStdString();
+
+    for (const QString text : { "webhook secret: AKIAIE6T869J6E4FYW2)", "key-AKIABTYISXFQITURQ?IQ client",
+             "AKTIAQ2XJ7MZ5STLOW3VBD", "AWS_ACCESS_KEY_ID=AKIA6FiAZBMOAIR3LHE10", "AKIAZ\u00A5TU6JOZNYVCWXIDC" })
+        EXPECT_EQ(detectSensitiveText({ lineOf(text) }).count(RedactionKind::apiKey), 1u) << text.toStdString();
+    for (const QString text : { "AKIAbcdefghijklmnop)", "AKIA1234 short", "AKIAQ2XJ7MZ5TLOW3VBD12345" })
+        EXPECT_EQ(detectSensitiveText({ lineOf(text) }).count(RedactionKind::apiKey), 0u) << text.toStdString();
+}
+
+namespace {
+
+// What the application's recogniser and the detector make of lines drawn in `family`.
+DetectionResult detectedIn(const QString& family, int pixels, const QStringList& lines, QColor background = Qt::white)
+{
+    QImage image(QSize(34 * pixels, 3 * pixels * int(lines.size()) + 2 * pixels), QImage::Format_RGB32);
+    image.fill(background);
+    QPainter p(&image);
+    QFont f(family);
+    f.setPixelSize(pixels);
+    p.setFont(f);
+    p.setPen(QColor(0x1d1d1f));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        p.drawText(QPoint(pixels, 2 * pixels + 3 * pixels * int(i)), lines.at(i));
+    p.end();
+    const TextRecognition r = TextRecognizer::shared().recognize(image);
+    EXPECT_TRUE(r.ok);
+    return detectSensitiveText(r.lines);
+}
+
+size_t countOf(const DetectionResult& result, RedactionKind kind)
+{
+    const auto it = result.find(kind);
+    return it == result.end() ? 0 : size_t(it->second.size());
+}
+
+} // namespace
+
+// Faces the engine misreads in ways of their own: B612 Mono's wide, round dots get a blank after
+// them, bullets come out as marks or letters before a phone number, and a monospaced access key on
+// a grey card is read with a letter too many.
+TEST(DetectSensitiveText, FindsItemsInFacesThatMisreadThem)
+{
+    for (int pixels : { 12, 16, 20 })
+        EXPECT_EQ(countOf(detectedIn("B612 Mono", pixels, { "ssh 10.4.118.168 ok" }), RedactionKind::ip), 1u) << pixels;
+    const QStringList bulleted { QStringLiteral(u"\u2022 555-010-4477"), QStringLiteral(u"\u25E6 (555) 010-4477"),
+        QStringLiteral(u"\u2023 +1 555 010 4477") };
+    for (const QString family : { "Inter", "Lato", "DejaVu Sans" })
+        for (int pixels : { 14, 16 })
+            EXPECT_EQ(countOf(detectedIn(family, pixels, bulleted), RedactionKind::phone), 3u) << family.toStdString() << ' ' << pixels;
+    EXPECT_EQ(countOf(detectedIn("DejaVu Sans Mono", 12, { "AKIAQ2XJ7MZ5TLOW3VBD" }, QColor(0xf1f3f5)), RedactionKind::apiKey), 1u);
+    // Sentences and lists in the same faces stay unblurred.
+    const DetectionResult prose = detectedIn("B612 Mono", 16, { "version 4. Then 118. items", QStringLiteral(u"\u2022 call me at noon") });
+    EXPECT_TRUE(prose.empty());
+}
+
+// xterm's default bitmap face, drawn by xterm itself: the engine reads its dots as commas in every
+// address and phone number.
+TEST(DetectSensitiveText, FindsAddressesAndPhonesInXtermsBitmapFace)
+{
+    const QStringList wanted { "192.168.115.99", "192.168.43.48", "+1.656.337.2077", "10.30.120.65", "+1.686.304.1822" };
+    QStringList found;
+    int seen = 0;
+    for (const QString& layout : realShotLayouts(QStringLiteral("tuning"))) {
+        if (!layout.endsWith(u"/f-xterm-dark-1x-33.layout.json") && !layout.endsWith(u"/f-xterm-light-1x-26.layout.json"))
+            continue;
+        ++seen;
+        const RealShot real = loadRealShot(layout);
+        ASSERT_FALSE(real.shot.image.isNull()) << layout.toStdString();
+        const TextRecognition r = TextRecognizer::shared().recognize(real.shot.image);
+        ASSERT_TRUE(r.ok);
+        for (const PlantedItem& item : scoreDetections(real.shot, detectSensitiveText(r.lines)).found)
+            found.append(item.text);
+    }
+    EXPECT_EQ(seen, 2);
+    for (const QString& item : wanted)
+        EXPECT_TRUE(found.contains(item)) << item.toStdString();
 }
