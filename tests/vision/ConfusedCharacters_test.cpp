@@ -430,3 +430,19 @@ TEST(ConfusedCharacters, AnAddressWithItsPrefixLengthKeepsItsSlash)
         EXPECT_EQ(mended(line), line) << line.toStdString();
     EXPECT_EQ(mended("call 555.01/.4477"), "call 555.017.4477");
 }
+
+// An address's @ read as a G among capitals that hold a B too, or before a host whose dots came out
+// as commas; its ending read as digits; a 7 read as a question mark inside a key.
+TEST(ConfusedCharacters, AnAddresssSignAndEndingAndAKeysSevenReadAsOtherMarks)
+{
+    EXPECT_EQ(mended("586e914 SILVA.TOBIASGWONKA.CO.UK queue"), "586e914 SILVA.TOBIAS@WONKA.CO.UK queue");
+    EXPECT_EQ(mended("OCONNOR.LUCIAGUMBRELLA.DEV"), "OCONNOR.LUCIA@UMBRELLA.DEV");
+    EXPECT_EQ(mended("4baf10b sofia_sharmaGumbrella,dev token"), "4baf10b sofia_sharma@umbrella.dev token");
+    EXPECT_EQ(mended("token=SkD\u00A3SQ5PaIL9jiwST?fLCXIQ45AbLyLiBSILOOZO"), "token=SkDfSQ5PaIL9jiwST7fLCXIQ45AbLyLiBSILOOZO");
+    EXPECT_EQ(mended("API_KEY=glpat-)ZfK2kDUXdfXvLz801vzZXtU8Uhqq"), "API_KEY=glpat-jZfK2kDUXdfXvLz801vzZXtU8Uhqq");
+    EXPECT_EQ(mendedLine(drawnLine("SMTP_FROM=liam+queue@acme. 10")), "SMTP_FROM=liam+queue@acme.io");
+    EXPECT_EQ(mendedLine(drawnLine("to JANE@ACME.10 now")), "to JANE@ACME.IO now");
+    // Two G's, a number for a host, a question in prose: left as read.
+    for (const QString line : { "WWW.GOOGLE.COM", "f(x) = g(y) + h(z) ?", "ssh root@10.1.1.10", "jo@host.10.4", "who? what?", "ok@x.io" })
+        EXPECT_EQ(mendedLine(drawnLine(line)), line) << line.toStdString();
+}
