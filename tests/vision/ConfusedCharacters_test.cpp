@@ -438,11 +438,26 @@ TEST(ConfusedCharacters, AnAddresssSignAndEndingAndAKeysSevenReadAsOtherMarks)
     EXPECT_EQ(mended("586e914 SILVA.TOBIASGWONKA.CO.UK queue"), "586e914 SILVA.TOBIAS@WONKA.CO.UK queue");
     EXPECT_EQ(mended("OCONNOR.LUCIAGUMBRELLA.DEV"), "OCONNOR.LUCIA@UMBRELLA.DEV");
     EXPECT_EQ(mended("4baf10b sofia_sharmaGumbrella,dev token"), "4baf10b sofia_sharma@umbrella.dev token");
+    EXPECT_EQ(mended("to larsen.vEpiedpiper.com"), "to larsen.v@piedpiper.com");
+    EXPECT_EQ(mended("user=noor_oBacme.io"), "user=noor_o@acme.io");
     EXPECT_EQ(mended("token=SkD\u00A3SQ5PaIL9jiwST?fLCXIQ45AbLyLiBSILOOZO"), "token=SkDfSQ5PaIL9jiwST7fLCXIQ45AbLyLiBSILOOZO");
     EXPECT_EQ(mended("API_KEY=glpat-)ZfK2kDUXdfXvLz801vzZXtU8Uhqq"), "API_KEY=glpat-jZfK2kDUXdfXvLz801vzZXtU8Uhqq");
     EXPECT_EQ(mendedLine(drawnLine("SMTP_FROM=liam+queue@acme. 10")), "SMTP_FROM=liam+queue@acme.io");
     EXPECT_EQ(mendedLine(drawnLine("to JANE@ACME.10 now")), "to JANE@ACME.IO now");
     // Two G's, a number for a host, a question in prose: left as read.
-    for (const QString line : { "WWW.GOOGLE.COM", "f(x) = g(y) + h(z) ?", "ssh root@10.1.1.10", "jo@host.10.4", "who? what?", "ok@x.io" })
+    for (const QString line : { "WWW.GOOGLE.COM", "shop at eBay.com", "www.myBlog.com", "f(x) = g(y) + h(z) ?", "ssh root@10.1.1.10", "jo@host.10.4", "who? what?", "ok@x.io" })
         EXPECT_EQ(mendedLine(drawnLine(line)), line) << line.toStdString();
+}
+
+// A bitmap face's 4 read as a d among a card's digits, and a 7 read as a slash at the start of a
+// pod name's part or as the one slash inside a mixed-case key.
+TEST(ConfusedCharacters, AFourReadAsADInACardAndASevenReadAsASlashInAKey)
+{
+    EXPECT_EQ(mended("visa   4503853277679d22   12/29"), "visa   4503853277679422   12/29");
+    EXPECT_EQ(mended("gateway-invoice-dd3f9dad9c-/xyjl"), "gateway-invoice-dd3f9dad9c-7xyjl");
+    EXPECT_EQ(mended("INFO token issued ShdvdvaDb/nuxuoilidEFzxceYxlPZ3gtpW6sPpc"), "INFO token issued ShdvdvaDb7nuxuoilidEFzxceYxlPZ3gtpW6sPpc");
+    // Paths, a short hex id and a lower-case path of one slash keep theirs.
+    for (const QString line : { "cd /srv/deploy-worker/releases/current", "id 4503853277679dad", "usr/local/share/lumaforge-release",
+             "deployment-worker-config/settings-production", "see src/components/ImageEditorToolbar2.tsx" })
+        EXPECT_EQ(mended(line), line) << line.toStdString();
 }
