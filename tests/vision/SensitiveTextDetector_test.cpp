@@ -704,3 +704,30 @@ TEST(DetectSensitiveText, FindsItemsBehindBulletsAndWithDotsMisreadOrLeftOut)
              "70.24.198.179", "32.234.109.132", "lucia.doe@duff.io", "omar@gringotts.org", "ng.m@duff.io" })
         EXPECT_TRUE(findings.found.contains(item)) << item.toStdString();
 }
+
+// A rule of dashes under a table's head, drawn edge to edge, comes out as a run of one or two
+// letters: no key. Real keys and hashes, and keys with many repeated characters, still are.
+TEST(DetectSensitiveText, ARuleReadAsLettersIsNoKey)
+{
+    for (const QString text : { "----------eeeeeeeeeeteeeeeeeeeSeeeeeeeeeeeeeeeeeeeee", "mobile_phone_number | m~-eeeeeeeeeeeeeeeeeeepeeeeeeeiepeeeeeeeeeeeeeeeeee",
+             "weweeewweewwwwnwwwwwowowfewnwewwwoofewnnwwwwewoneeeeeeeee", "seaseaseaeseessasseeseedbsasssesseaedheasaassassaasasasaasee" })
+        EXPECT_EQ(detectSensitiveText({ lineOf(text) }).count(RedactionKind::apiKey), 0u) << text.toStdString();
+    for (const QString text : { "GH_TOKEN=Cbq7vt0l9w6meHgBtvddGNX1nu5fnq9vG62PbpFY", "9bd7ba7adb0c39c144bde1ea4f00bad1dd297b1d",
+             "xoxb-07516697310-574333996655-oxZWYGwJOsT6UcA0ye7lSk1V", "token 00000000aaaabbbbccccddddeeeeffff11112222" })
+        EXPECT_EQ(detectSensitiveText({ lineOf(text) }).count(RedactionKind::apiKey), 1u) << text.toStdString();
+}
+
+// Terminals drawing the Latin half of CJK faces: the dashed rules of psql and sqlite tables are no
+// keys, an address's @ read as a registered sign or an accented e (or read twice, as one of them
+// and the @) is found, and so is a phone
+// number in blank-parted groups whose 7 came out as a question mark.
+TEST(DetectSensitiveText, FindsItemsInTerminalsDrawingCjkFaces)
+{
+    const RealShotFindings findings = findingsIn({ "m-st-light-1x-22", "m-alacritty-light-2x-9", "m-urxvt-light-1x-29", "m-st-dark-1x-26",
+        "m-alacritty-light-2x-8", "m-st-light-2x-23", "m-alacritty-dark-2x-17", "m-st-light-1x-21" });
+    EXPECT_EQ(findings.shots, 8);
+    EXPECT_EQ(findings.falseDetections, 0);
+    for (const QString item : { "omar_romero@umbrella.dev", "olivia.larsen@wonka.co.uk", "hannah@massive.io", "nschmidt67@umbrella.dev",
+             "+61 289 393 7537", "+61 646 799 6127", "+61 774 210 6016", "plarsen89@umbrella.dev" })
+        EXPECT_TRUE(findings.found.contains(item)) << item.toStdString();
+}
