@@ -498,8 +498,12 @@ TEST(ConfusedCharacters, AnAddresssSignAndEndingAndAKeysSevenReadAsOtherMarks)
     EXPECT_EQ(mended("API_KEY=glpat-)ZfK2kDUXdfXvLz801vzZXtU8Uhqq"), "API_KEY=glpat-jZfK2kDUXdfXvLz801vzZXtU8Uhqq");
     EXPECT_EQ(mendedLine(drawnLine("SMTP_FROM=liam+queue@acme. 10")), "SMTP_FROM=liam+queue@acme.io");
     EXPECT_EQ(mendedLine(drawnLine("to JANE@ACME.10 now")), "to JANE@ACME.IO now");
+    // Faces whose @ stands on the baseline, as tall as a capital, read it as one.
+    EXPECT_EQ(mended("REPLY_TO=carlosPhooli.com"), "REPLY_TO=carlos@hooli.com");
+    EXPECT_EQ(mended("NOTIFY_MAIL=janeBhooli.com"), "NOTIFY_MAIL=jane@hooli.com");
+    EXPECT_EQ(mended("NOTIFY_MAIL=SHARMA.HANNAHBMASSIVE.10"), "NOTIFY_MAIL=SHARMA.HANNAH@MASSIVE.IO");
     // Two G's, a number for a host, a question in prose: left as read.
-    for (const QString line : { "WWW.GOOGLE.COM", "shop at eBay.com", "www.myBlog.com", "f(x) = g(y) + h(z) ?", "ssh root@10.1.1.10", "jo@host.10.4", "who? what?", "ok@x.io" })
+    for (const QString line : { "WWW.GOOGLE.COM", "shop at eBay.com", "www.myBlog.com", "see myPage.com", "FIG.3.10", "f(x) = g(y) + h(z) ?", "ssh root@10.1.1.10", "jo@host.10.4", "who? what?", "ok@x.io" })
         EXPECT_EQ(mendedLine(drawnLine(line)), line) << line.toStdString();
 }
 
