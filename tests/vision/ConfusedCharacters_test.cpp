@@ -59,6 +59,11 @@ TEST(ConfusedCharacters, MendsLookAlikesWhereTheContextLeavesNoDoubt)
     EXPECT_EQ(mended("isharma3/@mail.acme.co.nz"), "isharma37@mail.acme.co.nz");
     EXPECT_EQ(mended("voconnor//@mail.acme.co.nz"), "voconnor77@mail.acme.co.nz");
     EXPECT_EQ(mended(QStringLiteral(u"total=\u20AC/10.53")), QStringLiteral(u"total=\u20AC710.53"));
+    EXPECT_EQ(mended("expenses:office  $T987.21"), "expenses:office  $7987.21");
+    EXPECT_EQ(mended("echo $?"), "echo $?");
+    // A phone number's leading 5 read as a section sign; a section's number stays one.
+    EXPECT_EQ(mended(QStringLiteral(u"\u00A711-551-1592")), "511-551-1592");
+    EXPECT_EQ(mended(QStringLiteral(u"see \u00A711-5")), QStringLiteral(u"see \u00A711-5"));
     EXPECT_EQ(mended("api_key=AKIAZ7T724MJ3H/VLUUA ok"), "api_key=AKIAZ7T724MJ3H7VLUUA ok");
     EXPECT_EQ(mended("| 5836/708344478313 |"), "| 58367708344478313 |");
     EXPECT_EQ(mended("payments: total=S17.18"), "payments: total=$17.18");
@@ -502,6 +507,8 @@ TEST(ConfusedCharacters, AnAddresssSignAndEndingAndAKeysSevenReadAsOtherMarks)
     EXPECT_EQ(mended("REPLY_TO=carlosPhooli.com"), "REPLY_TO=carlos@hooli.com");
     EXPECT_EQ(mended("NOTIFY_MAIL=janeBhooli.com"), "NOTIFY_MAIL=jane@hooli.com");
     EXPECT_EQ(mended("NOTIFY_MAIL=SHARMA.HANNAHBMASSIVE.10"), "NOTIFY_MAIL=SHARMA.HANNAH@MASSIVE.IO");
+    EXPECT_EQ(mended("marcus_petrovaQweyland.co"), "marcus_petrova@weyland.co");
+    EXPECT_EQ(mended("by TANAKA.SOFIAQNAKATOMI.ORG on"), "by TANAKA.SOFIA@NAKATOMI.ORG on");
     // The name's zero beside it read as an O or a G (IBM 3270 in kitty).
     EXPECT_EQ(mended("5 vvolkov7GBhooli.com"), "5 vvolkov7G@hooli.com");
     EXPECT_EQ(mended("FOdOF27 asharma%OPmassive.io"), "FOdOF27 asharma%O@massive.io");
